@@ -92,11 +92,15 @@ private Q_SLOTS:
     void aServerThatIsNotTrustedIsTold();
     void aRefusedConnectionIsTold();
     void allHostsAreTold();
+    void anEndInTheMiddleOfTheQuestionsIsTold_data();
+    void anEndInTheMiddleOfTheQuestionsIsTold();
     void whatIsUnfitIsTold_data();
     void whatIsUnfitIsTold();
     void laterSessionsGoToTheSameServer();
     void whatCannotBeReadIsTold_data();
     void whatCannotBeReadIsTold();
+    void noPasswordIsTold_data();
+    void noPasswordIsTold();
     void aServiceIsReadAsLibpqDoes();
 };
 
@@ -429,6 +433,29 @@ void ConnectingTest::whatIsUnfitIsTold()
                                                             : Kind::Unfit);
 }
 
+void ConnectingTest::anEndInTheMiddleOfTheQuestionsIsTold_data()
+{
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("the server ends") << ScriptedServer::error("57P01", "terminating connection", "FATAL")
+                                     << Kind::Starting;
+    QTest::newRow("no word") << QByteArray() << Kind::CannotConnect;
+    QTest::newRow("a copy") << QByteArray("H\0\0\0\x07\0\0\0", 8) << Kind::CannotConnect;
+}
+
+/// Such a server is tried again; a database without a store is not.
+void ConnectingTest::anEndInTheMiddleOfTheQuestionsIsTold()
+{
+    QFETCH(QByteArray, last);
+    Manners ends;
+    ends.lastWord = last;
+    const ScriptedServer server(ends);
+    PgTarget store = target({&server});
+    store.schemaVersion = 3;
+    PgSession session;
+    QTEST(errorOf(session.connect(store, patient)).kind, "kind");
+}
+
 void ConnectingTest::laterSessionsGoToTheSameServer()
 {
     const ScriptedServer primary(manners("00000002"));
@@ -460,6 +487,30 @@ void ConnectingTest::whatCannotBeReadIsTold()
     const PgError error = errorOf(session.connect({conninfo}, patient));
     QCOMPARE(error.kind, Kind::BadTarget);
     QVERIFY(!error.text.isEmpty());
+}
+
+void ConnectingTest::noPasswordIsTold_data()
+{
+    QTest::addColumn<QByteArray>("conninfo");
+    QTest::newRow("a broken address") << QByteArray("postgresql://till:se%20cret@[::1/shop");
+    QTest::newRow("a character that is none") << QByteArray("postgresql://till:se%2@host/shop");
+    QTest::newRow("a slash in it") << QByteArray("postgresql://till:secret/se@host/shop");
+    QTest::newRow("a quote in it") << QByteArray("postgresql://till:se\"cret@[host/shop");
+    QTest::newRow("a blank in it") << QByteArray("host=a password=my secret");
+    QTest::newRow("a blank and a sign in it") << QByteArray("host=a password=my se=cret");
+    QTest::newRow("open quotes") << QByteArray("host=a password='se");
+}
+
+/// What is told comes on the screen and into the log.
+void ConnectingTest::noPasswordIsTold()
+{
+    QFETCH(QByteArray, conninfo);
+    PgSession session;
+    const PgError error = errorOf(session.connect({conninfo}, patient));
+    QCOMPARE(error.kind, Kind::BadTarget);
+    QVERIFY(!error.text.isEmpty());
+    static const QRegularExpression part(u"\\bse|cret"_s);
+    QVERIFY2(!error.text.contains(part), qPrintable(error.text));
 }
 
 void ConnectingTest::aServiceIsReadAsLibpqDoes()
